@@ -1,0 +1,301 @@
+#include "camdata.h"
+#include "camerastub.h"
+#include "httpstream.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QByteArray testPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * y) & 0xFF));
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    image.save(&device, "JPEG", 85);
+    return bytes;
+}
+
+// A camera record wired as the main window wires it, with its own settings.
+struct wiredCamera {
+    shellSettings settings;
+    bool trace = false;
+    int stallTimeout = 0;
+    int pixelSize = 20;
+    camData camera{QPixmap(), nullptr};
+    QTimer ticker;
+
+    wiredCamera()
+    {
+        camera.wireSettings(&settings, &trace, &stallTimeout, &pixelSize);
+        camera.setDefaults();
+        camera.camModule.camName = QStringLiteral("Eingang");
+        camera.setTileRect(QRectF(0, 0, 320, 240));
+        ticker.setInterval(40);
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [this] {
+            camera.tick(false);
+            camera.finishRender();
+        });
+    }
+
+    // As the main window starts a camera.
+    void start(const QString &url)
+    {
+        camera.camModule.URL = url;
+        camera.camModule.IP.clear();
+        camera.reservedFlag = false;
+        camera.abortedOnce = false;
+        camera.receiving = true;
+        camera.userStopped = false;
+        camera.createHttp();
+        camera.requestStream();
+        camera.streamError = false;
+        ticker.start();
+    }
+};
+
+}  // namespace
+
+class tst_camData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void streamUrl_data();
+    void streamUrl();
+    void requestTarget_data();
+    void requestTarget();
+    void addressRule_data();
+    void addressRule();
+    void statusHandling_data();
+    void statusHandling();
+    void stall_data();
+    void stall();
+    void rates();
+
+private:
+    cameraStub server;
+};
+
+void tst_camData::initTestCase()
+{
+    server.picture = testPicture(QSize(320, 240));
+    QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+}
+
+void tst_camData::streamUrl_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("camTip");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("AXIS form") << "192.168.0.180" << "" << 1
+                               << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi";
+    QTest::newRow("IP form") << "192.168.0.180" << "" << 0 << "http://192.168.0.180/mjpg/video.mjpg";
+    QTest::newRow("URL as entered") << "" << "HTTP://10.1.1.1:81/x?y=1" << 1 << "HTTP://10.1.1.1:81/x?y=1";
+}
+
+void tst_camData::streamUrl()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, url);
+    QFETCH(int, camTip);
+    QFETCH(QString, expected);
+    cameraModule module;
+    module.IP = ip;
+    module.URL = url;
+    module.camTip = camTip;
+    QCOMPARE(camData::streamUrlFor(module), expected);
+}
+
+void tst_camData::requestTarget_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("user");
+
+    QTest::newRow("https with port") << "https://127.0.0.2:8443/cgi/stream" << "127.0.0.2" << true << 8443
+                                     << QByteArray("/cgi/stream") << "";
+    QTest::newRow("scheme in capitals") << "HTTPS://127.0.0.2:8443/cgi/stream" << "127.0.0.2" << true
+                                        << 8443 << QByteArray("/cgi/stream") << "";
+    QTest::newRow("no port uses the default") << "http://127.0.0.2/mjpg/video.mjpg" << "127.0.0.2" << false
+                                              << 0 << QByteArray("/mjpg/video.mjpg") << "";
+    QTest::newRow("AXIS user from the URL") << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi"
+                                            << "192.168.0.180" << false << 0
+                                            << QByteArray("/axis-cgi/mjpg/video.cgi") << "root";
+    QTest::newRow("query not sent, blank encoded") << "http://127.0.0.2/a b/c.mjpg?res=640" << "127.0.0.2"
+                                                   << false << 0 << QByteArray("/a%20b/c.mjpg") << "";
+    QTest::newRow("reserved characters kept") << "http://127.0.0.2/x!$&'()*+,;=:@/y%7E" << "127.0.0.2"
+                                              << false << 0 << QByteArray("/x!$&'()*+,;=:@/y~") << "";
+    QTest::newRow("empty path") << "http://127.0.0.2" << "127.0.0.2" << false << 0 << QByteArray("/") << "";
+}
+
+void tst_camData::requestTarget()
+{
+    QFETCH(QString, url);
+    const camData::requestTarget target = camData::requestFor(url);
+    QTEST(target.host, "host");
+    QTEST(target.https, "https");
+    QTEST(int(target.port), "port");
+    QTEST(target.path, "path");
+    QTEST(target.user, "user");
+}
+
+void tst_camData::addressRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isIp");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("IP") << "192.168.0.180" << true << "http://192.168.0.180/mjpg/video.mjpg";
+    QTest::newRow("URL") << "http://cam.local/live" << false << "http://cam.local/live";
+    QTest::newRow("URL in capitals") << "HTTP://cam.local/live" << false << "HTTP://cam.local/live";
+}
+
+void tst_camData::addressRule()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isIp);
+    camData camera(QPixmap(), nullptr);
+    QTEST(camera.setAddressText(text), "shown");
+    QCOMPARE(camera.camModule.addressIsIp, isIp);
+    QCOMPARE(camera.camModule.IP.isEmpty(), !isIp);
+    QCOMPARE(camera.camModule.URL.isEmpty(), isIp);
+}
+
+void tst_camData::statusHandling_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QList<QByteArray>>("requests");
+
+    using list = QList<QByteArray>;
+    QTest::newRow("200 streams pictures") << QByteArray("/stream?fps=5") << "" << "" << 200 << true
+                                          << list{"/stream"};
+    QTest::newRow("path encoded") << QByteArray("/stream/a%20b") << "" << "" << 200 << true
+                                  << list{"/stream/a%20b"};
+    QTest::newRow("401 right credentials") << QByteArray("/auth") << "viewer" << "secret" << 200 << true
+                                           << list{"/auth", "/auth"};
+    QTest::newRow("401 wrong credentials") << QByteArray("/auth") << "viewer" << "wrong" << 401 << false
+                                           << list{"/auth", "/auth"};
+    QTest::newRow("404 aborts") << QByteArray("/missing") << "" << "" << 404 << false << list{"/missing"};
+    QTest::newRow("302 not followed") << QByteArray("/moved") << "" << "" << 302 << false << list{"/moved"};
+}
+
+void tst_camData::statusHandling()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(bool, pictures);
+    QFETCH(QList<QByteArray>, requests);
+
+    server.paths.clear();
+    wiredCamera wired;
+    wired.camera.camModule.CAM_User = user;
+    wired.camera.camModule.CAM_Password = password;
+    wired.start(server.url(path));
+    QSignalSpy headers(wired.camera.stream(), &httpStream::responseHeaderReceived);
+    QVERIFY(headers.wait(5000));
+    QCOMPARE(headers.first().first().toInt(), status);
+
+    const bool accepted = status == 200 || status == 302;
+    QCOMPARE(wired.camera.streamError, !accepted);
+    if (pictures) {
+        QTRY_VERIFY(wired.camera.framesExtracted >= 3);
+        QTRY_VERIFY(wired.camera.framesDisplayed >= 1);
+        QCOMPARE(wired.camera.state(), camData::connectionState::connected);
+    } else {
+        QTRY_VERIFY(wired.camera.isIdle());
+        QCOMPARE(wired.camera.framesExtracted, 0);
+    }
+    QCOMPARE(server.paths, requests);
+}
+
+void tst_camData::stall_data()
+{
+    QTest::addColumn<bool>("userStopped");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("restarted") << false << true << true;
+    QTest::newRow("stopped by hand") << true << true << false;
+    QTest::newRow("window hidden") << false << false << false;
+}
+
+void tst_camData::stall()
+{
+    QFETCH(bool, userStopped);
+    QFETCH(bool, visible);
+    QFETCH(bool, restart);
+
+    wiredCamera wired;
+    camData &camera = wired.camera;
+    wired.start(server.url("/silent"));
+    wired.ticker.stop();
+    QSignalSpy headers(camera.stream(), &httpStream::responseHeaderReceived);
+    QVERIFY(headers.wait(5000));
+    camera.running = true;
+    camera.userStopped = userStopped;
+    wired.stallTimeout = 200;
+
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!camera.tick(false));
+        QVERIFY(!camera.stallCheck(false, visible));
+    }
+    QCOMPARE(camera.caption(), QStringLiteral("Eingang"));
+
+    // First silent period: shown unconnected, the request is aborted once.
+    QVERIFY(!camera.tick(false));
+    QCOMPARE(camera.caption(), QStringLiteral("!UNCONNECTED! -> Eingang"));
+    QVERIFY(!camera.stallCheck(false, visible));
+    QVERIFY(camera.abortedOnce);
+    QVERIFY(camera.streamError);
+    QVERIFY(!camera.running);
+    QVERIFY(camera.isIdle());
+
+    // Second silent period: time to start it again, unless the user stopped it.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!camera.tick(false));
+    const bool result = camera.tick(false);
+    QVERIFY(result);
+    QCOMPARE(camera.stallCheck(result, visible), restart);
+}
+
+void tst_camData::rates()
+{
+    camData camera(QPixmap(), nullptr);
+    camera.updateRates(QTime(10, 0, 10, 0));
+    camera.framesExtracted = 50;
+    camera.framesDisplayed = 25;
+    camera.framesSinceGet = 7;
+    camera.updateRates(QTime(10, 0, 20, 0));
+    QCOMPARE(camera.extractedRate, 50.0);
+    QCOMPARE(camera.displayedRate, 25.0);
+    QCOMPARE(camera.framesPerRate, 8);
+    QCOMPARE(camera.framesSinceGet, 0);
+    const int samples = camera.rateSamples;
+    const int sum = camera.rateSum;
+
+    // A sample in the next minute lies before the previous one: no rate, no average.
+    camera.framesExtracted = 500;
+    camera.updateRates(QTime(10, 1, 5, 0));
+    QCOMPARE(camera.extractedRate, 50.0);
+    QCOMPARE(camera.rateSamples, samples);
+    QCOMPARE(camera.rateSum, sum);
+}
+
+QTEST_MAIN(tst_camData)
+#include "tst_camdata.moc"
