@@ -19,6 +19,10 @@ private slots:
     void statusHandling();
     void stall_data();
     void stall();
+    void refusedLogin_data();
+    void refusedLogin();
+    void refusalBackoff_data();
+    void refusalBackoff();
     void rateSkipsMinuteWrap();
     void countersPastThirtyOneBits();
     void traceLines();
@@ -80,8 +84,10 @@ void tst_camData::requestTarget_data()
     QTest::newRow("AXIS user from the URL") << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi"
                                             << "192.168.0.180" << false << 0
                                             << QByteArray("/axis-cgi/mjpg/video.cgi") << "root";
-    QTest::newRow("query not sent, blank encoded") << "http://127.0.0.2/a b/c.mjpg?res=640" << "127.0.0.2"
-                                                   << false << 0 << QByteArray("/a%20b/c.mjpg") << "";
+    QTest::newRow("query sent, blank encoded") << "http://127.0.0.2/a b/c.mjpg?res=640" << "127.0.0.2"
+                                               << false << 0 << QByteArray("/a%20b/c.mjpg?res=640") << "";
+    QTest::newRow("query as written") << "http://127.0.0.2/video.cgi?resolution=640x480&camera=2" << "127.0.0.2"
+                                      << false << 0 << QByteArray("/video.cgi?resolution=640x480&camera=2") << "";
     QTest::newRow("reserved characters kept") << "http://127.0.0.2/x!$&'()*+,;=:@/y%7E" << "127.0.0.2"
                                               << false << 0 << QByteArray("/x!$&'()*+,;=:@/y~") << "";
     QTest::newRow("empty path") << "http://127.0.0.2" << "127.0.0.2" << false << 0 << QByteArray("/") << "";
@@ -106,7 +112,7 @@ void tst_camData::statusHandling_data()
     QTest::addColumn<QList<QByteArray>>("requests");
 
     using list = QList<QByteArray>;
-    QTest::newRow("200 streams pictures") << QByteArray("/stream?fps=5") << "" << 200 << list{"/stream"};
+    QTest::newRow("200 streams pictures") << QByteArray("/stream?fps=5") << "" << 200 << list{"/stream?fps=5"};
     QTest::newRow("path sent encoded") << QByteArray("/stream/a%20b") << "" << 200 << list{"/stream/a%20b"};
     QTest::newRow("401 right credentials") << QByteArray("/auth") << "secret" << 200 << list{"/auth", "/auth"};
     QTest::newRow("401 wrong credentials") << QByteArray("/auth") << "wrong" << 401 << list{"/auth", "/auth"};
@@ -146,9 +152,13 @@ void tst_camData::stall_data()
     QTest::addColumn<bool>("userStopped");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("restart");
-    QTest::newRow("restarted") << false << true << true;
-    QTest::newRow("stopped by hand") << true << true << false;
-    QTest::newRow("window hidden") << false << false << false;
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<connectionReason::kind>("reason");
+    using kind = connectionReason::kind;
+    QTest::newRow("restarted") << false << true << true << QByteArray("/silent") << kind::noPictures;
+    QTest::newRow("stopped by hand") << true << true << false << QByteArray("/silent") << kind::noPictures;
+    QTest::newRow("window hidden") << false << false << false << QByteArray("/silent") << kind::noPictures;
+    QTest::newRow("body ended") << false << true << true << QByteArray("/ended") << kind::stalled;
 }
 
 void tst_camData::stall()
@@ -156,12 +166,15 @@ void tst_camData::stall()
     QFETCH(bool, userStopped);
     QFETCH(bool, visible);
     QFETCH(bool, restart);
+    QFETCH(QByteArray, path);
 
     wiredCamera wired;
     camData &camera = wired.camera;
-    wired.start(server.url("/silent"));
+    wired.start(server.url(path));
     QSignalSpy headers(camera.stream(), &httpStream::responseHeaderReceived);
     QVERIFY(headers.wait(5000));
+    // Whatever the camera sent has been read; from here on it sends nothing.
+    QTRY_VERIFY(!camera.htppRD() && camera.isIdle() == (path == "/ended"));
     camera.running = true;
     camera.userStopped = userStopped;
     wired.stallTimeout = 200;  // five ticks
@@ -177,6 +190,7 @@ void tst_camData::stall()
     QCOMPARE(camera.caption(), QStringLiteral("!UNCONNECTED! -> Eingang"));
     QVERIFY(!camera.stallCheck(false, visible));
     QVERIFY(camera.abortedOnce && camera.streamError && !camera.running && camera.isIdle());
+    QTEST(camera.notShownKind(), "reason");
 
     // Second silent period: time to start it again, unless the user stopped it.
     for (int i = 0; i < 5; ++i)
@@ -184,6 +198,75 @@ void tst_camData::stall()
     const bool result = camera.tick(false);
     QVERIFY(result);
     QCOMPARE(camera.stallCheck(result, visible), restart);
+}
+
+void tst_camData::refusedLogin_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("nextPassword");  // stored before the third start
+    QTest::addColumn<int>("authRefusals");      // 2 and more bring the login prompt
+    QTest::addColumn<connectionReason::kind>("reason");
+    QTest::addColumn<bool>("thirdSent");        // the third start, right after the second refusal
+    using kind = connectionReason::kind;
+    QTest::newRow("same credentials wait") << QByteArray("/auth") << "wrong" << 2 << kind::loginRefused << false;
+    QTest::newRow("changed credentials at once") << QByteArray("/auth") << "secret" << 2 << kind::loginRefused << true;
+    QTest::newRow("no usable challenge, no prompt") << QByteArray("/ntlm") << "wrong" << 0 << kind::loginUnsupported
+                                                    << false;
+}
+
+void tst_camData::refusedLogin()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, nextPassword);
+    QFETCH(bool, thirdSent);
+    wiredCamera wired;
+    camData &camera = wired.camera;
+    camera.camModule.CAM_User = QStringLiteral("viewer");
+    camera.camModule.CAM_Password = QStringLiteral("wrong");
+    for (int i = 0; i < 2; ++i) {
+        wired.start(server.url(path));
+        QSignalSpy headers(camera.stream(), &httpStream::responseHeaderReceived);
+        QVERIFY(headers.wait(5000));
+        QCOMPARE(headers.first().first().toInt(), 401);
+    }
+    QTEST(camera.authRefusals, "authRefusals");
+    QTEST(camera.notShownKind(), "reason");
+    QCOMPARE(camera.retryDelayMs(), 20000);
+
+    camera.camModule.CAM_Password = nextPassword;
+    server.paths.clear();
+    wired.start(server.url(path));
+    QCOMPARE(camera.requestIdValue() > 0, thirdSent);
+    if (thirdSent)
+        QTRY_VERIFY(wired.tickShown());
+    else
+        QVERIFY(server.paths.isEmpty());
+}
+
+void tst_camData::refusalBackoff_data()
+{
+    QTest::addColumn<int>("refusals");  // in a row, to the same credentials
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("first: normal pace") << 1 << 0;
+    QTest::newRow("second") << 2 << 20000;
+    QTest::newRow("third") << 3 << 40000;
+    QTest::newRow("fifth") << 5 << 160000;
+    QTest::newRow("sixth: five minutes at most") << 6 << 300000;
+    QTest::newRow("tenth") << 10 << 300000;
+}
+
+void tst_camData::refusalBackoff()
+{
+    QFETCH(int, refusals);
+    wiredCamera wired;
+    wired.start(server.url("/auth"));
+    for (int i = 0; i < refusals; ++i)
+        emit wired.camera.stream()->responseHeaderReceived(401);
+    QTEST(wired.camera.retryDelayMs(), "delayMs");
+    QCOMPARE(wired.camera.loginBackingOff(), refusals > 1);
+    // Pictures that pass end the wait.
+    emit wired.camera.stream()->responseHeaderReceived(200);
+    QCOMPARE(wired.camera.retryDelayMs(), 0);
 }
 
 void tst_camData::rateSkipsMinuteWrap()
