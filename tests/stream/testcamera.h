@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -24,6 +27,7 @@
 //               the connection stays open
 //   /ntlm       401 with a challenge of a scheme no camera client answers
 //   /live       200, then the pictures the test pushes (push())
+// With a local certificate in `tls` it speaks HTTPS.
 class cameraStub : public QTcpServer {
 public:
     QByteArray picture;
@@ -34,6 +38,7 @@ public:
     QList<QByteArray> paths;         // request targets in arrival order
     QList<QByteArray> authorizations;
     QList<QPointer<QTcpSocket>> live;  // connections to /live
+    QSslConfiguration tls;
 
     explicit cameraStub(QObject *parent = nullptr) : QTcpServer(parent)
     {
@@ -47,7 +52,23 @@ public:
 
     QString url(const QByteArray &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()) + QString::fromLatin1(path);
+        const char *scheme = tls.localCertificate().isNull() ? "http" : "https";
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(serverPort()) + QString::fromLatin1(path);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (tls.localCertificate().isNull())
+            return QTcpServer::incomingConnection(descriptor);
+        auto *socket = new QSslSocket(this);
+        socket->setSslConfiguration(tls);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+        socket->startServerEncryption();
     }
 
 private:
@@ -149,6 +170,37 @@ public:
         return cut;
     }
 };
+
+// A camera's self-signed certificate, made once with openssl (EC P-256, 100 years from
+// 2026-12-09 08:21:34 UTC, subject "O=Beispiel, CN=<b>Tor</b> 1"); its SHA-256 fingerprint is
+// selfSignedFingerprint.
+inline QSslConfiguration selfSignedCamera()
+{
+    static const char key[] = "-----BEGIN PRIVATE KEY-----\n"
+                              "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg10n3SGmarzXIrQ1G\n"
+                              "JJ4rIMW8lsy4RE1fNUzkORXjkVKhRANCAAQ5V6iPoOFE9/AaMV0bD/LMuZlhla9V\n"
+                              "zhxXMZ4NdPD3QZbHtvubOJMgGsCXgmwsucFeH/jk4vzJQNumiDT/pS6p\n"
+                              "-----END PRIVATE KEY-----\n";
+    static const char certificate[] = "-----BEGIN CERTIFICATE-----\n"
+                                      "MIIBqzCCAVGgAwIBAgIUDBsd+SUbnWSbLruWExdPSXVAWUMwCgYIKoZIzj0EAwIw\n"
+                                      "KjERMA8GA1UECgwIQmVpc3BpZWwxFTATBgNVBAMMDDxiPlRvcjwvYj4gMTAgFw0y\n"
+                                      "NjEyMDkwODIxMzRaGA8yMTI2MTExNTA4MjEzNFowKjERMA8GA1UECgwIQmVpc3Bp\n"
+                                      "ZWwxFTATBgNVBAMMDDxiPlRvcjwvYj4gMTBZMBMGByqGSM49AgEGCCqGSM49AwEH\n"
+                                      "A0IABDlXqI+g4UT38BoxXRsP8sy5mWGVr1XOHFcxng108PdBlse2+5s4kyAawJeC\n"
+                                      "bCy5wV4f+OTi/MlA26aINP+lLqmjUzBRMB0GA1UdDgQWBBQ4Fj/qXF6OYTMKf95K\n"
+                                      "HsyaMiNUMjAfBgNVHSMEGDAWgBQ4Fj/qXF6OYTMKf95KHsyaMiNUMjAPBgNVHRMB\n"
+                                      "Af8EBTADAQH/MAoGCCqGSM49BAMCA0gAMEUCIDkRGNhY3ogDeY1NcnI8iM0cs1jq\n"
+                                      "HO+G5gLqvy1JkPcbAiEApiKEUNvw8PNm2RnZSFX077qkSxzqDjCBvIy0vdK/d8c=\n"
+                                      "-----END CERTIFICATE-----\n";
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(certificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(key), QSsl::Ec));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+inline const QString selfSignedFingerprint = QStringLiteral(
+    "C6:4F:D1:DF:18:BA:F9:2E:AA:E5:0D:DE:DD:09:29:13:3D:A6:14:D9:E3:8C:6B:26:7C:16:6A:39:8C:0B:03:95");
 
 inline QByteArray encodeJpeg(const QImage &image)
 {
