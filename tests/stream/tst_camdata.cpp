@@ -77,33 +77,45 @@ void tst_camData::requestTarget_data()
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("shown");  // in the log, the statistics and the login prompt
+    QTest::addColumn<QString>("plain");  // once the login prompt's answer replaces the URL's login
 
     QTest::newRow("https with port") << "https://127.0.0.2:8443/cgi/stream" << "127.0.0.2" << true << 8443
-                                     << QByteArray("/cgi/stream") << "" << "https://127.0.0.2:8443/cgi/stream";
+                                     << QByteArray("/cgi/stream") << "" << "https://127.0.0.2:8443/cgi/stream"
+                                     << "https://127.0.0.2:8443/cgi/stream";
     QTest::newRow("scheme in capitals") << "HTTPS://127.0.0.2:8443/cgi/stream" << "127.0.0.2" << true
-                                        << 8443 << QByteArray("/cgi/stream") << "" << "HTTPS://127.0.0.2:8443/cgi/stream";
+                                        << 8443 << QByteArray("/cgi/stream") << "" << "HTTPS://127.0.0.2:8443/cgi/stream"
+                                        << "HTTPS://127.0.0.2:8443/cgi/stream";
     QTest::newRow("no port uses the default") << "http://127.0.0.2/mjpg/video.mjpg" << "127.0.0.2" << false
-                                              << 0 << QByteArray("/mjpg/video.mjpg") << "" << "http://127.0.0.2/mjpg/video.mjpg";
+                                              << 0 << QByteArray("/mjpg/video.mjpg") << "" << "http://127.0.0.2/mjpg/video.mjpg"
+                                              << "http://127.0.0.2/mjpg/video.mjpg";
     QTest::newRow("AXIS user from the URL") << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi"
                                             << "192.168.0.180" << false << 0
                                             << QByteArray("/axis-cgi/mjpg/video.cgi") << "root"
-                                            << "http://root@192.168.0.180/axis-cgi/mjpg/video.cgi";
+                                            << "http://root@192.168.0.180/axis-cgi/mjpg/video.cgi"
+                                            << "http://192.168.0.180/axis-cgi/mjpg/video.cgi";
     QTest::newRow("login with port, @ in the path") << "http://u:p%40w@127.0.0.2:81/a@b" << "127.0.0.2" << false << 81
-                                                     << QByteArray("/a@b") << "u" << "http://u@127.0.0.2:81/a@b";
+                                                     << QByteArray("/a@b") << "u" << "http://u@127.0.0.2:81/a@b"
+                                                     << "http://127.0.0.2:81/a@b";
     QTest::newRow("user without password") << "http://u@127.0.0.2:81/" << "127.0.0.2" << false << 81
-                                           << QByteArray("/") << "u" << "http://u@127.0.0.2:81/";
+                                           << QByteArray("/") << "u" << "http://u@127.0.0.2:81/"
+                                           << "http://127.0.0.2:81/";
     QTest::newRow("password with an unencoded slash") << "http://u:a/b@127.0.0.2/" << "u" << false << 0
-                                                      << QByteArray("/b@127.0.0.2/") << "" << "http://u@127.0.0.2/";
+                                                      << QByteArray("/b@127.0.0.2/") << "" << "http://u@127.0.0.2/"
+                                                      << "http://u:a/b@127.0.0.2/";
     QTest::newRow("query sent, blank encoded") << "http://127.0.0.2/a b/c.mjpg?res=640" << "127.0.0.2"
                                                << false << 0 << QByteArray("/a%20b/c.mjpg?res=640") << ""
+                                               << "http://127.0.0.2/a b/c.mjpg?res=640"
                                                << "http://127.0.0.2/a b/c.mjpg?res=640";
     QTest::newRow("query as written") << "http://127.0.0.2/video.cgi?resolution=640x480&camera=2" << "127.0.0.2"
                                       << false << 0 << QByteArray("/video.cgi?resolution=640x480&camera=2") << ""
+                                      << "http://127.0.0.2/video.cgi?resolution=640x480&camera=2"
                                       << "http://127.0.0.2/video.cgi?resolution=640x480&camera=2";
     QTest::newRow("reserved characters kept") << "http://127.0.0.2/x!$&'()*+,;=:@/y%7E" << "127.0.0.2"
                                               << false << 0 << QByteArray("/x!$&'()*+,;=:@/y~") << ""
+                                              << "http://127.0.0.2/x!$&'()*+,;=:@/y%7E"
                                               << "http://127.0.0.2/x!$&'()*+,;=:@/y%7E";
     QTest::newRow("empty path") << "http://127.0.0.2" << "127.0.0.2" << false << 0 << QByteArray("/") << ""
+                                << "http://127.0.0.2"
                                 << "http://127.0.0.2";
 }
 
@@ -117,6 +129,7 @@ void tst_camData::requestTarget()
     QTEST(target.path, "path");
     QTEST(target.user, "user");
     QTEST(cameraModule::withoutPassword(url), "shown");
+    QTEST(cameraModule::withoutLogin(url), "plain");
 }
 
 void tst_camData::statusHandling_data()
