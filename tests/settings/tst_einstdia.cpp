@@ -40,6 +40,8 @@ private slots:
     void applyReconnects_data();
     void applyReconnects();
     void urlStaysWhileUnchanged();
+    void cameraAddress_data();
+    void cameraAddress();
     void order_data();
     void order();
     void camCBox_data();
@@ -422,6 +424,55 @@ void tst_EinstDia::urlStaysWhileUnchanged()
     QCOMPARE(s.cam(0)->camModule.CAM_User, QStringLiteral("pforte"));
 }
 
+void tst_EinstDia::cameraAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("IPv4 address") << "127.0.0.9" << "" << "127.0.0.9" << "admin" << "";
+    QTest::newRow("RTSP URL") << "rtsp://127.0.0.9:8554/stream" << "rtsp://127.0.0.9:8554/stream" << "" << "admin"
+                              << "";
+    QTest::newRow("HTTPS URL") << "https://127.0.0.9/mjpg/video.mjpg" << "https://127.0.0.9/mjpg/video.mjpg" << ""
+                               << "admin" << "";
+    QTest::newRow("RTSP over TLS, scheme in capitals") << "RTSPS://127.0.0.9/live" << "RTSPS://127.0.0.9/live" << ""
+                                                       << "admin" << "";
+    // The login leaves the URL, decoded, for the user and password fields.
+    QTest::newRow("login in the URL") << "rtsp://pf%C3%B6rtner:ge%3Aheim@127.0.0.9/live" << "rtsp://127.0.0.9/live"
+                                      << "" << "pförtner" << "ge:heim";
+}
+
+// The address field takes an address or the URL of any stream the viewer reads, typed as a user
+// types; each lands where the file keeps it.
+void tst_EinstDia::cameraAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, url);
+    QFETCH(QString, ip);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    session s;
+    open(s, 1, {}, {}, QStringLiteral("CAM_User=admin\n"));
+    s.type("ipAdrE", typed);
+    QCOMPARE(s.text("ipAdrE"), typed);
+    const QLineEdit *field = s.w<QLineEdit>("ipAdrE");
+    QVERIFY(field->width() - 8 >= field->fontMetrics().horizontalAdvance(typed));
+    s.click("anwPB");
+    s.tick();
+    QCOMPARE(s.box(), nullptr);
+    const cameraModule &stored = s.cam(0)->camModule;
+    QCOMPARE(stored.URL, url);
+    QCOMPARE(stored.IP, ip);
+    QCOMPARE(stored.CAM_User, user);
+    QCOMPARE(stored.CAM_Password, password);
+    QCOMPARE(s.text("ipAdrE"), url.isEmpty() ? ip : url);
+    QCOMPARE(s.text("UsNameE"), user);
+    const QString ini = s.fixture.readIni();
+    QVERIFY2(ini.contains(QStringLiteral("\n[Cam 0_%1]\n").arg(url.isEmpty() ? ip : url)), qPrintable(ini));
+    QVERIFY2(!ini.contains(QLatin1String("@127.0.0.9")), qPrintable(ini));
+}
+
 void tst_EinstDia::order_data()
 {
     QTest::addColumn<int>("row");
@@ -670,9 +721,23 @@ void tst_EinstDia::refusedTexts_data()
     QTest::newRow("empty intercom address") << "ipSipAdrE" << "" << true
                                             << "\"IP-Adresse\": \"\" ist keine gültige IPv4-Adresse. "
                                                "Die bisherige Adresse bleibt erhalten.";
+    const QString notAddress = QStringLiteral(" ist weder eine IPv4-Adresse noch eine URL (http://, https://, rtsp:// "
+                                              "oder rtsps://). Die bisherige Adresse bleibt erhalten.");
     QTest::newRow("address with empty parts") << "ipAdrE" << "1..2." << true
-                                              << "\"IP-Adresse (URL)\": \"1..2.\" ist keine gültige IPv4-Adresse. "
-                                                 "Die bisherige Adresse bleibt erhalten.";
+                                              << "\"IP-Adresse (URL)\": \"1..2.\"" + notAddress;
+    QTest::newRow("host name") << "ipAdrE" << "kamera.local" << true
+                               << "\"IP-Adresse (URL)\": \"kamera.local\"" + notAddress;
+    QTest::newRow("URL of a kind not read") << "ipAdrE" << "ftp://127.0.0.9/bild" << true
+                                            << "\"IP-Adresse (URL)\": URLs mit \"ftp://\" kann der Viewer nicht lesen, "
+                                               "nur http://, https://, rtsp:// und rtsps://. Die bisherige Adresse "
+                                               "bleibt erhalten.";
+    QTest::newRow("URL without host") << "ipAdrE" << "http:///video" << true
+                                      << "\"IP-Adresse (URL)\": In \"http:///video\" fehlt nach \"://\" der Rechner "
+                                         "(Adresse oder Name). Die bisherige Adresse bleibt erhalten.";
+    QTest::newRow("URL with a port beyond 65535") << "ipAdrE" << "http://127.0.0.9:70000/" << true
+                                                  << "\"IP-Adresse (URL)\": \"http://127.0.0.9:70000/\" ist keine "
+                                                     "gültige URL (Leerzeichen, Steuerzeichen oder ein Port über "
+                                                     "65535?). Die bisherige Adresse bleibt erhalten.";
     // The network layer reads "010" as octal: another host.
     QTest::newRow("address with a leading zero") << "ipSipAdrE" << "127.0.0.010" << true
                                                  << "\"IP-Adresse\": \"127.0.0.010\" ist keine gültige IPv4-Adresse. "
@@ -878,12 +943,15 @@ void tst_EinstDia::languageSwitch()
 void tst_EinstDia::forgetCertificate()
 {
     session s;
-    open(s, 1, {}, {}, QStringLiteral("CAM_Fingerprint=5D:D5:8F\n"));
+    open(s, 1, {}, {}, QStringLiteral("CAM_Fingerprint=%1\n").arg(selfSignedFingerprint));
     s.viewer->state().requests().selectCameraIndex = 0;
     s.tick();
-    QCOMPARE(s.text("zertE"), QStringLiteral("5D:D5:8F"));
+    QCOMPARE(s.text("zertE"), selfSignedFingerprint);
+    // Wide enough to be read whole.
+    const QLineEdit *field = s.w<QLineEdit>("zertE");
+    QVERIFY(field->width() - 8 >= field->fontMetrics().horizontalAdvance(selfSignedFingerprint));
     s.w<QPushButton>("zertVergessenPB")->click();
-    QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, QStringLiteral("5D:D5:8F"));  // until applied
+    QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, selfSignedFingerprint);  // until applied
     s.click("anwPB");
     s.tick();
     QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, QString());
