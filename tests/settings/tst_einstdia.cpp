@@ -40,10 +40,14 @@ private slots:
     void applyReconnects_data();
     void applyReconnects();
     void urlStaysWhileUnchanged();
+    void cameraAddress_data();
+    void cameraAddress();
     void order_data();
     void order();
     void camCBox_data();
     void camCBox();
+    void gridHint_data();
+    void gridHint();
     void pageFollowsCurrentCamera_data();
     void pageFollowsCurrentCamera();
     void intercomPopup_data();
@@ -57,6 +61,8 @@ private slots:
     void emptiedComboChangesNothing();
     void ownPopupWindowRules();
     void okWithoutApplyKeepsFile();
+    void systemSwitches_data();
+    void systemSwitches();
     void continuousRecordingStartsCamera();
     void buttonLabels_data();
     void buttonLabels();
@@ -182,7 +188,11 @@ void tst_EinstDia::addModule()
     QCOMPARE(before->camModule.CAM_light, 4);
     QCOMPARE(before->sipModuleRec.SIP_tuer, 1);
 
-    s.tick();  // the apply request stores the page into the new module and writes the file
+    s.tick();
+    // Not in the file before the user applies it.
+    QVERIFY(!s.fixture.readIni().contains(section));
+    s.click("anwPB");
+    s.tick();
     const QString ini = s.fixture.readIni();
     QVERIFY2(ini.contains(QLatin1Char('[') + section + QStringLiteral("]\ncamName=")), qPrintable(ini));
     QCOMPARE(added->sipModuleRec.SIP_IP, sipAddress);
@@ -300,7 +310,7 @@ void tst_EinstDia::applyWritesSections()
     s.tick();
     camData *removed = s.cam(2);
     s.click("camLoeschPB");
-    QCOMPARE(s.answer(QMessageBox::Yes), QStringLiteral("Wollen Sie die Kamera wirklich entfernen?"));
+    QCOMPARE(s.answer(QMessageBox::Yes), QStringLiteral("Wollen Sie die Kamera \"Cam 2\" wirklich entfernen?"));
     s.tick();
     QCOMPARE(s.viewer->state().cameras().size(), 2);
     QVERIFY(!s.viewer->state().cameras().contains(removed));
@@ -422,6 +432,55 @@ void tst_EinstDia::urlStaysWhileUnchanged()
     QCOMPARE(s.cam(0)->camModule.CAM_User, QStringLiteral("pforte"));
 }
 
+void tst_EinstDia::cameraAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("IPv4 address") << "127.0.0.9" << "" << "127.0.0.9" << "admin" << "";
+    QTest::newRow("RTSP URL") << "rtsp://127.0.0.9:8554/stream" << "rtsp://127.0.0.9:8554/stream" << "" << "admin"
+                              << "";
+    QTest::newRow("HTTPS URL") << "https://127.0.0.9/mjpg/video.mjpg" << "https://127.0.0.9/mjpg/video.mjpg" << ""
+                               << "admin" << "";
+    QTest::newRow("RTSP over TLS, scheme in capitals") << "RTSPS://127.0.0.9/live" << "RTSPS://127.0.0.9/live" << ""
+                                                       << "admin" << "";
+    // The login leaves the URL, decoded, for the user and password fields.
+    QTest::newRow("login in the URL") << "rtsp://pf%C3%B6rtner:ge%3Aheim@127.0.0.9/live" << "rtsp://127.0.0.9/live"
+                                      << "" << "pförtner" << "ge:heim";
+}
+
+// The address field takes an address or the URL of any stream the viewer reads, typed as a user
+// types; each lands where the file keeps it.
+void tst_EinstDia::cameraAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, url);
+    QFETCH(QString, ip);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    session s;
+    open(s, 1, {}, {}, QStringLiteral("CAM_User=admin\n"));
+    s.type("ipAdrE", typed);
+    QCOMPARE(s.text("ipAdrE"), typed);
+    const QLineEdit *field = s.w<QLineEdit>("ipAdrE");
+    QVERIFY(field->width() - 8 >= field->fontMetrics().horizontalAdvance(typed));
+    s.click("anwPB");
+    s.tick();
+    QCOMPARE(s.box(), nullptr);
+    const cameraModule &stored = s.cam(0)->camModule;
+    QCOMPARE(stored.URL, url);
+    QCOMPARE(stored.IP, ip);
+    QCOMPARE(stored.CAM_User, user);
+    QCOMPARE(stored.CAM_Password, password);
+    QCOMPARE(s.text("ipAdrE"), url.isEmpty() ? ip : url);
+    QCOMPARE(s.text("UsNameE"), user);
+    const QString ini = s.fixture.readIni();
+    QVERIFY2(ini.contains(QStringLiteral("\n[Cam 0_%1]\n").arg(url.isEmpty() ? ip : url)), qPrintable(ini));
+    QVERIFY2(!ini.contains(QLatin1String("@127.0.0.9")), qPrintable(ini));
+}
+
 void tst_EinstDia::order_data()
 {
     QTest::addColumn<int>("row");
@@ -453,6 +512,9 @@ void tst_EinstDia::order()
     s.tick();
     s.viewer->einstellFun();
     auto *table = s.w<QTableWidget>("sortTW");
+    // Whole rows, no half one at the bottom.
+    QCOMPARE(table->viewport()->height() % table->verticalHeader()->defaultSectionSize(), 0);
+    QVERIFY(table->viewport()->height() >= 3 * table->verticalHeader()->defaultSectionSize());
     if (row >= 0)
         table->selectRow(row);
     s.click(button.toLatin1().constData());
@@ -501,6 +563,41 @@ void tst_EinstDia::camCBox()
     QCOMPARE(s.viewer->state().currentIndex(), expected);
     QCOMPARE(s.dialog->pageCamera(), s.cam(expected));
     QCOMPARE(s.text("modNameE"), QStringLiteral("Cam %1").arg(expected));
+}
+
+void tst_EinstDia::gridHint_data()
+{
+    QTest::addColumn<int>("modules");
+    QTest::addColumn<QString>("rows");     // typed into the field; empty: as stored (2 × 2)
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("hint");     // empty: none shown
+    QTest::newRow("four in 2 × 2") << 4 << "" << "" << "";
+    QTest::newRow("a fifth in 2 × 2") << 5 << "" << ""
+                                      << "Das Raster zeigt 4 von 5 Modulen, nicht zu sehen: Cam 4. Bitte Reihen "
+                                         "oder Spalten erhöhen.";
+    QTest::newRow("a row more typed") << 5 << "3" << "" << "";
+    QTest::newRow("one tile typed") << 3 << "1" << "1"
+                                    << "Das Raster zeigt 1 von 3 Modulen, nicht zu sehen: Cam 1, Cam 2. Bitte "
+                                       "Reihen oder Spalten erhöhen.";
+}
+
+// A module beyond rows × columns has its tile below the window: the page says which.
+void tst_EinstDia::gridHint()
+{
+    QFETCH(int, modules);
+    QFETCH(QString, rows);
+    QFETCH(QString, columns);
+    QFETCH(QString, hint);
+    session s;
+    open(s, modules, QStringLiteral("nPicCol=2\nnPicRow=2\n"));
+    if (!rows.isEmpty())
+        s.type("reiheE", rows);
+    if (!columns.isEmpty())
+        s.type("spalE", columns);
+    const QLabel *label = s.w<QLabel>("gridHintL");
+    QCOMPARE(label->isHidden(), hint.isEmpty());
+    if (!hint.isEmpty())
+        QCOMPARE(label->text(), hint);
 }
 
 void tst_EinstDia::pageFollowsCurrentCamera_data()
@@ -670,9 +767,23 @@ void tst_EinstDia::refusedTexts_data()
     QTest::newRow("empty intercom address") << "ipSipAdrE" << "" << true
                                             << "\"IP-Adresse\": \"\" ist keine gültige IPv4-Adresse. "
                                                "Die bisherige Adresse bleibt erhalten.";
+    const QString notAddress = QStringLiteral(" ist weder eine IPv4-Adresse noch eine URL (http://, https://, rtsp:// "
+                                              "oder rtsps://). Die bisherige Adresse bleibt erhalten.");
     QTest::newRow("address with empty parts") << "ipAdrE" << "1..2." << true
-                                              << "\"IP-Adresse (URL)\": \"1..2.\" ist keine gültige IPv4-Adresse. "
-                                                 "Die bisherige Adresse bleibt erhalten.";
+                                              << "\"IP-Adresse (URL)\": \"1..2.\"" + notAddress;
+    QTest::newRow("host name") << "ipAdrE" << "kamera.local" << true
+                               << "\"IP-Adresse (URL)\": \"kamera.local\"" + notAddress;
+    QTest::newRow("URL of a kind not read") << "ipAdrE" << "ftp://127.0.0.9/bild" << true
+                                            << "\"IP-Adresse (URL)\": URLs mit \"ftp://\" kann der Viewer nicht lesen, "
+                                               "nur http://, https://, rtsp:// und rtsps://. Die bisherige Adresse "
+                                               "bleibt erhalten.";
+    QTest::newRow("URL without host") << "ipAdrE" << "http:///video" << true
+                                      << "\"IP-Adresse (URL)\": In \"http:///video\" fehlt nach \"://\" der Rechner "
+                                         "(Adresse oder Name). Die bisherige Adresse bleibt erhalten.";
+    QTest::newRow("URL with a port beyond 65535") << "ipAdrE" << "http://127.0.0.9:70000/" << true
+                                                  << "\"IP-Adresse (URL)\": \"http://127.0.0.9:70000/\" ist keine "
+                                                     "gültige URL (Leerzeichen, Steuerzeichen oder ein Port über "
+                                                     "65535?). Die bisherige Adresse bleibt erhalten.";
     // The network layer reads "010" as octal: another host.
     QTest::newRow("address with a leading zero") << "ipSipAdrE" << "127.0.0.010" << true
                                                  << "\"IP-Adresse\": \"127.0.0.010\" ist keine gültige IPv4-Adresse. "
@@ -763,6 +874,36 @@ void tst_EinstDia::ownPopupWindowRules()
     QVERIFY(!s.w<QCheckBox>("alleMinCB")->isEnabled() && !s.w<QCheckBox>("allePopupCB")->isEnabled());
 }
 
+void tst_EinstDia::systemSwitches_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stored");   // the line in [System] before
+    QTest::addColumn<QString>("written");  // after a click on the box and Apply
+    QTest::addColumn<int>("panelSaving");  // the command panel's saving buttons then: 1 shown, 0 hidden, -1 any
+    QTest::newRow("saving on the panel") << "savePrintCB" << "SavePrintBtnEn=0" << "SavePrintBtnEn=1" << 1;
+    QTest::newRow("saving off the panel") << "savePrintCB" << "SavePrintBtnEn=1" << "SavePrintBtnEn=0" << 0;
+    QTest::newRow("notifications off") << "notifyCB" << "NotifyEn=1" << "NotifyEn=0" << -1;
+}
+
+void tst_EinstDia::systemSwitches()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    QFETCH(int, panelSaving);
+    session s;
+    open(s, 1, {}, stored + QLatin1Char('\n'));
+    s.click(box.toLatin1().constData());
+    s.click("anwPB");
+    s.tick(2);
+    const QString ini = s.fixture.readIni();
+    QVERIFY2(ini.contains(QLatin1Char('\n') + written + QLatin1Char('\n')), qPrintable(ini));
+    if (panelSaving < 0)
+        return;
+    for (const char *name : {"saveJPG", "printPB", "speichernAVIPB", "verbTrennPB"})
+        QCOMPARE(s.viewer->panel()->findChild<QPushButton *>(QLatin1String(name))->isHidden(), panelSaving == 0);
+}
+
 void tst_EinstDia::okWithoutApplyKeepsFile()
 {
     session s;
@@ -847,24 +988,28 @@ void tst_EinstDia::hidingKeepsRequests()
 void tst_EinstDia::languageSwitch()
 {
     session s;
-    open(s, 1, {}, QStringLiteral("FaVers=1\n"));
+    open(s, 1, {}, QStringLiteral("FaVers=1\nButtonText=Tür öffnen,Beleuchtung ein\n"));
     s.type("modNameE", QStringLiteral("Halb getippt"));
     const auto texts = [&] {
         return QStringList{s.w<QGroupBox>("PaswPortsGB")->title(), s.w<QLabel>("modNameL")->text(),
                            s.w<QTabWidget>("SipTW")->tabText(1), s.w<QTableWidget>("sortTW")->horizontalHeaderItem(1)->text(),
-                           s.w<QAbstractButton>("getrentePopupChB")->text(), s.w<QAbstractButton>("anwPB")->text()};
+                           s.w<QAbstractButton>("getrentePopupChB")->text(), s.w<QAbstractButton>("anwPB")->text(),
+                           s.text("stTasteTxE")};
     };
     const QStringList german{"HRM-410 Modul", "Modul-Name", "Sprechstelle", "Kamera", "Videostream-Einzelanzeige",
-                             "Übernehmen"};
+                             "Übernehmen", "Tür öffnen,Beleuchtung ein"};
     QCOMPARE(texts(), german);
 
     QTranslator english;
     QVERIFY(english.load(QFileInfo(QStringLiteral(DXCAMVIEWER_PATH)).absolutePath() + QStringLiteral("/cam_en.qm")));
     QCoreApplication::installTranslator(&english);
     s.dialog->retranslate();
-    QCoreApplication::removeTranslator(&english);
     QCOMPARE(texts(), (QStringList{"HRM-410 module", "Module name", "Door station", "Camera",
-                                   "Single video stream display", "Apply"}));
+                                   "Single video stream display", "Apply", "Open door,Light on"}));
+    // The default shown in English is still the default in the file.
+    QCOMPARE(s.dialog->storePage(), QString());
+    QCOMPARE(s.viewer->state().settings().ButtonText, QStringLiteral("Tür öffnen,Beleuchtung ein"));
+    QCoreApplication::removeTranslator(&english);
     QVERIFY(s.dialog->windowTitle().endsWith(QStringLiteral(" Settings")));
     // The order table shows its columns whole, headers included, without scrolling.
     QTRY_COMPARE(s.w<QTableWidget>("sortTW")->horizontalScrollBar()->maximum(), 0);
@@ -878,12 +1023,15 @@ void tst_EinstDia::languageSwitch()
 void tst_EinstDia::forgetCertificate()
 {
     session s;
-    open(s, 1, {}, {}, QStringLiteral("CAM_Fingerprint=5D:D5:8F\n"));
+    open(s, 1, {}, {}, QStringLiteral("CAM_Fingerprint=%1\n").arg(selfSignedFingerprint));
     s.viewer->state().requests().selectCameraIndex = 0;
     s.tick();
-    QCOMPARE(s.text("zertE"), QStringLiteral("5D:D5:8F"));
+    QCOMPARE(s.text("zertE"), selfSignedFingerprint);
+    // Wide enough to be read whole.
+    const QLineEdit *field = s.w<QLineEdit>("zertE");
+    QVERIFY(field->width() - 8 >= field->fontMetrics().horizontalAdvance(selfSignedFingerprint));
     s.w<QPushButton>("zertVergessenPB")->click();
-    QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, QStringLiteral("5D:D5:8F"));  // until applied
+    QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, selfSignedFingerprint);  // until applied
     s.click("anwPB");
     s.tick();
     QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, QString());
