@@ -1,6 +1,8 @@
+#include "cameraaddress.h"
 #include "camdata.h"
 #include "httpsource.h"
 #include "httpstream.h"
+#include "picturesink.h"
 #include "testcamera.h"
 
 #include <QRegularExpression>
@@ -26,6 +28,8 @@ private slots:
     void refusalBackoff();
     void picturesShownWhenComplete_data();
     void picturesShownWhenComplete();
+    void streamPlaces_data();
+    void streamPlaces();
     void rateSkipsMinuteWrap();
     void countersPastThirtyOneBits();
     void traceLines();
@@ -51,10 +55,18 @@ void tst_camData::streamUrl_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("camTip");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("sub");
+    QTest::addColumn<QString>("expectedSub");
     QTest::newRow("AXIS form") << "192.168.0.180" << "" << 1
-                               << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi";
-    QTest::newRow("IP form") << "192.168.0.180" << "" << 0 << "http://192.168.0.180/mjpg/video.mjpg";
-    QTest::newRow("URL as entered") << "" << "HTTP://10.1.1.1:81/x?y=1" << 1 << "HTTP://10.1.1.1:81/x?y=1";
+                               << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi" << "" << "";
+    QTest::newRow("IP form") << "192.168.0.180" << "" << 0 << "http://192.168.0.180/mjpg/video.mjpg" << "" << "";
+    QTest::newRow("URL as entered") << "" << "HTTP://10.1.1.1:81/x?y=1" << 1 << "HTTP://10.1.1.1:81/x?y=1" << "" << "";
+    QTest::newRow("sub-stream URL as entered")
+        << "" << "rtsp://10.1.1.1/main" << 0 << "rtsp://10.1.1.1/main" << " rtsp://10.1.1.1/sub " << "rtsp://10.1.1.1/sub";
+    QTest::newRow("sub-stream IP gets the main rule") << "192.168.0.180" << "" << 1
+                                                      << "http://root:4711@192.168.0.180/axis-cgi/mjpg/video.cgi"
+                                                      << "192.168.0.181"
+                                                      << "http://root:4711@192.168.0.181/axis-cgi/mjpg/video.cgi";
 }
 
 void tst_camData::streamUrl()
@@ -66,7 +78,10 @@ void tst_camData::streamUrl()
     module.IP = ip;
     module.URL = url;
     module.camTip = camTip;
-    QTEST(camData::streamUrlFor(module), "expected");
+    QFETCH(QString, sub);
+    module.URL_Sub = sub;
+    QTEST(cameraAddress::streamUrlFor(module), "expected");
+    QTEST(cameraAddress::subStreamUrlFor(module), "expectedSub");
 }
 
 void tst_camData::requestTarget_data()
@@ -332,6 +347,123 @@ void tst_camData::picturesShownWhenComplete()
     wired.start(live.url("/live"));
     QVERIFY(!camera.hasFrame());
     QVERIFY(!camera.hasPicture());
+}
+
+namespace {
+// The manual recording's taker, for which stream it is fed from.
+struct collectingSink : pictureSink {
+    QList<QByteArray> pictures;
+    bool append(const QByteArray &picture) override
+    {
+        pictures.append(picture);
+        return true;
+    }
+    bool appendPacket(const cameraPacket &) override { return true; }
+    void takenOver() override {}
+};
+
+QColor centreOf(const QPixmap &shown)
+{
+    const QImage image = shown.toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.blue() < 60;
+}
+
+bool isBlue(const QColor &c)
+{
+    return c.blue() > 200 && c.red() < 60;
+}
+}  // namespace
+
+void tst_camData::streamPlaces_data()
+{
+    QTest::addColumn<bool>("sub");        // the camera has a small stream (blue; the main one is red)
+    QTest::addColumn<QString>("place");   // grid, single (view), back (to the grid), popup, save, record
+    QTest::addColumn<bool>("recordSub");  // recording from the small stream
+    QTest::addColumn<bool>("tileBlue");   // the tile shows the small stream at the end
+    QTest::addColumn<bool>("keptBlue");   // the picture kept (saved, printed, alarm) is the small one
+    QTest::addColumn<bool>("mainAsked");  // the main stream was connected to
+    QTest::newRow("no sub-stream, grid") << false << "grid" << false << false << false << true;
+    QTest::newRow("no sub-stream, single view") << false << "single" << false << false << false << true;
+    QTest::newRow("grid from the sub-stream") << true << "grid" << false << true << true << false;
+    QTest::newRow("single view from the main stream") << true << "single" << false << false << false << true;
+    QTest::newRow("back to the grid") << true << "back" << false << true << true << true;
+    QTest::newRow("popup window from the main stream") << true << "popup" << false << true << false << true;
+    QTest::newRow("picture saved from the main stream") << true << "save" << false << true << false << true;
+    QTest::newRow("recording from the main stream") << true << "record" << false << true << false << true;
+    QTest::newRow("recording from the sub-stream") << true << "record" << true << true << true << false;
+}
+
+// Which stream feeds which place; the tile shows a picture through every switch.
+void tst_camData::streamPlaces()
+{
+    QFETCH(bool, sub);
+    QFETCH(QString, place);
+    QFETCH(bool, recordSub);
+    cameraStub mainCamera;
+    cameraStub subCamera;
+    mainCamera.picture = solidJpeg(QSize(320, 240), Qt::red);
+    subCamera.picture = solidJpeg(QSize(160, 120), Qt::blue);
+    mainCamera.copies = subCamera.copies = 3000;
+    QVERIFY(mainCamera.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    QVERIFY(subCamera.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    wiredCamera wired;
+    camData &camera = wired.camera;
+    camera.camModule.URL_Sub = sub ? subCamera.url("/stream") : QString();
+    camera.camModule.CAM_RecSub = recordSub;
+    collectingSink sink;
+    if (place == QLatin1String("record")) {
+        camera.attachVideo();
+        camera.videoStarted(&sink);
+    }
+    camera.setPlaces(false, place == QLatin1String("popup"));
+    wired.start(mainCamera.url("/stream"));
+    if (place == QLatin1String("save"))
+        camera.setSavePictureRequest(true);
+    QTRY_VERIFY(wired.tickShown());
+    // Until the other stream has a picture, the tile keeps the one it has.
+    const auto tileTurns = [&](bool blue) {
+        for (int tick = 0; tick < 500; ++tick) {
+            wired.tickShown();
+            if (camera.caption().startsWith(QLatin1String("!UNCONNECTED!")) || !camera.notShownReason().isEmpty())
+                return false;
+            const QColor shown = centreOf(camera.displayPixmap());
+            if (!isRed(shown) && !isBlue(shown))
+                return false;
+            if (isBlue(shown) == blue)
+                return true;
+            QTest::qWait(5);
+        }
+        return false;
+    };
+    if (place == QLatin1String("single") || place == QLatin1String("back")) {
+        camera.setPlaces(true, false);
+        QVERIFY(tileTurns(false));
+    }
+    if (place == QLatin1String("back")) {
+        camera.setPlaces(false, false);
+        QVERIFY(camera.lastSwitchMs() >= 0);
+    }
+    QFETCH(bool, tileBlue);
+    QVERIFY(tileTurns(tileBlue));
+    QCOMPARE(camera.tileShowsSubStream(), tileBlue && sub);
+    QFETCH(bool, keptBlue);
+    QTRY_VERIFY((wired.tickShown(), camera.hasFrame()));
+    QTRY_COMPARE((wired.tickShown(), isBlue(centreOf(QPixmap::fromImage(QImage::fromData(camera.newestFrame()))))),
+                 keptBlue);
+    if (place == QLatin1String("record")) {
+        QTRY_VERIFY((wired.tickShown(), !sink.pictures.isEmpty()));
+        const QColor recorded = centreOf(QPixmap::fromImage(QImage::fromData(sink.pictures.last())));
+        QCOMPARE(isBlue(recorded), recordSub);
+    }
+    QFETCH(bool, mainAsked);
+    QCOMPARE(!mainCamera.paths.isEmpty(), mainAsked);
+    if (sub)
+        QCOMPARE(camera.streamsText(QStringLiteral("\n")).count(QLatin1Char('\n')) >= 1, true);
 }
 
 void tst_camData::rateSkipsMinuteWrap()
