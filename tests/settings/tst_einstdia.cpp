@@ -70,6 +70,8 @@ private slots:
     void hidingKeepsRequests();
     void languageSwitch();
     void forgetCertificate();
+    void subStream_data();
+    void subStream();
 
 private:
     struct session {
@@ -786,6 +788,10 @@ void tst_EinstDia::refusedTexts_data()
                                             << "\"IP-Adresse (URL)\": URLs mit \"ftp://\" kann der Viewer nicht lesen, "
                                                "nur http://, https://, rtsp:// und rtsps://. Die bisherige Adresse "
                                                "bleibt erhalten.";
+    QTest::newRow("small stream of a kind not read")
+        << "urlSubE" << "ftp://127.0.0.9/klein" << true
+        << "\"Vorschau-Adresse (klein)\": URLs mit \"ftp://\" kann der Viewer nicht lesen, nur http://, https://, "
+           "rtsp:// und rtsps://. Die bisherige Adresse bleibt erhalten.";
     QTest::newRow("URL without host") << "ipAdrE" << "http:///video" << true
                                       << "\"IP-Adresse (URL)\": In \"http:///video\" fehlt nach \"://\" der Rechner "
                                          "(Adresse oder Name). Die bisherige Adresse bleibt erhalten.";
@@ -1045,6 +1051,56 @@ void tst_EinstDia::forgetCertificate()
     s.tick();
     QCOMPARE(s.cam(0)->camModule.CAM_Fingerprint, QString());
     QVERIFY(!s.fixture.readIni().contains(QLatin1String("CAM_Fingerprint")));
+}
+
+void tst_EinstDia::subStream_data()
+{
+    QTest::addColumn<QString>("moduleLines");
+    QTest::addColumn<QString>("typed");     // into the small stream's field; null: left as filled
+    QTest::addColumn<int>("recordFrom");    // chosen; -1: left as filled
+    QTest::addColumn<int>("shownSource");   // as filled
+    QTest::addColumn<bool>("choosable");    // the source box after typing
+    QTest::addColumn<QString>("tail");      // the module's lines after allRufNr in the file
+    const QString sub = QStringLiteral("rtsp://127.0.0.9/sub");
+    QTest::newRow("none") << "" << QString() << -1 << 0 << false << "";
+    QTest::newRow("kept with the recording from it")
+        << "URL_Sub=" + sub + "\nCAM_RecSub=1\n" << QString() << -1 << 1 << true
+        << "URL_Sub=" + sub + "\nCAM_RecSub=1\n";
+    QTest::newRow("after a trusted certificate")
+        << QStringLiteral("CAM_Fingerprint=%1\nURL_Sub=%2\n").arg(selfSignedFingerprint, sub) << QString() << -1
+        << 0 << true << QStringLiteral("CAM_Fingerprint=%1\nURL_Sub=%2\n").arg(selfSignedFingerprint, sub);
+    QTest::newRow("typed, recording from it") << "" << sub << 1 << 0 << true
+                                              << "URL_Sub=" + sub + "\nCAM_RecSub=1\n";
+    QTest::newRow("login typed into it left out") << "" << "rtsp://pforte:geheim@127.0.0.9/sub" << -1 << 0 << true
+                                                  << "URL_Sub=" + sub + "\n";
+    QTest::newRow("emptied: recording from the main stream")
+        << "URL_Sub=" + sub + "\nCAM_RecSub=1\n" << "" << -1 << 1 << false << "";
+}
+
+// The camera's small second stream and the stream recording takes, on the camera page and in the
+// module's section, where a file without them stays as it was.
+void tst_EinstDia::subStream()
+{
+    QFETCH(QString, moduleLines);
+    QFETCH(QString, typed);
+    QFETCH(int, recordFrom);
+    QFETCH(int, shownSource);
+    QFETCH(bool, choosable);
+    QFETCH(QString, tail);
+    session s;
+    open(s, 1, {}, {}, moduleLines);
+    auto *source = s.w<QComboBox>("aufnahmeQuelleCB");
+    QCOMPARE(source->currentIndex(), shownSource);
+    if (!typed.isNull())
+        s.type("urlSubE", typed);
+    QCOMPARE(source->isEnabled(), choosable);
+    if (recordFrom >= 0)
+        source->setCurrentIndex(recordFrom);
+    s.click("anwPB");
+    s.tick();
+    QCOMPARE(s.box(), nullptr);
+    QCOMPARE(s.cam(0)->camModule.CAM_RecSub, tail.contains(QLatin1String("CAM_RecSub=1")));
+    QCOMPARE(s.fixture.readIni().section(QStringLiteral("\nallRufNr=0\n"), 1), tail);
 }
 
 QTEST_MAIN(tst_EinstDia)
